@@ -1,0 +1,21 @@
+// A module that is not OpenSSL, planted under OpenSSL's names to see whether Tradewire loads it.
+// Loading it leaves "<its own path>.loaded" beside it, whatever happens to it afterwards.
+#include <windows.h>
+
+BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
+    if (reason != DLL_PROCESS_ATTACH) {
+        return TRUE;
+    }
+    wchar_t path[MAX_PATH + 8];
+    const DWORD length = ::GetModuleFileNameW(self, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return TRUE;
+    }
+    ::lstrcatW(path, L".loaded");
+    const HANDLE marker = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (marker != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(marker);
+    }
+    return TRUE;
+}
