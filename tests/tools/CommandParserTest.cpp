@@ -1,12 +1,16 @@
-// The terminal's command language: good lines become commands, bad ones a clear message.
+// The terminal's command language and options: good lines become commands, bad ones a clear
+// message; server options are checked before any connection is tried.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CommandParser.h"
+#include "ServerOptionChecks.h"
+#include "TempFolder.h"
 #include "TermOptions.h"
 
 namespace term {
@@ -72,6 +76,20 @@ TEST(CommandParserTest, BadInputIsRefusedWithAMessage) {
     }
 }
 
+// A pin as `openssl dgst` prints it on OpenSSL 3: the label must not be pasted along.
+constexpr const char* kPastedDigest =
+    "SHA2-256(stdin)= 00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+constexpr const char* kBase64Pin = "ABEiM0RVZneImaq7zN3u/wARIjNEVWZ3iJmqu8zd7v8=";
+
+std::string HostMessage(const std::string& host) {
+    return "--host takes a dotted IPv4 address such as 127.0.0.1, not '" + host +
+           "': no name is looked up and IPv6 is not spoken";
+}
+
+std::string PinMessage(const std::string& pin) {
+    return "--pin: '" + pin + "' is no SHA-256 pin (64 hex digits, or 44 characters of base64)";
+}
+
 TEST(TermOptionsTest, PortIsRequiredAndEveryMistakeExplained) {
     TermOptions options;
     std::string message;
@@ -87,16 +105,18 @@ TEST(TermOptionsTest, PortIsRequiredAndEveryMistakeExplained) {
     EXPECT_TRUE(options.caFile.empty() && options.serverName.empty() && options.pin.empty());
 
     TermOptions checked;
+    const std::string pins = "sha256//" + std::string(64, 'a') + ", " + kBase64Pin;
     const char* const checks[] = {"term",          "--port", "1",     "--ca-file", "ca.pem",
-                                  "--server-name", "a.test", "--pin", "sha256//x"};
+                                  "--server-name", "a.test", "--pin", pins.c_str()};
     ASSERT_TRUE(ParseTermOptions(9, checks, checked, message, help)) << message;
     EXPECT_EQ(checked.caFile, "ca.pem");
     EXPECT_EQ(checked.serverName, "a.test");
-    EXPECT_EQ(checked.pin, "sha256//x");
+    EXPECT_EQ(checked.pin, pins);
 
-    const char* const elsewhere[] = {"term", "--port", "1", "--host", "::1", "--capture", "caps"};
+    const char* const elsewhere[] = {"term",      "--port",    "1",   "--host",
+                                     "127.0.0.1", "--capture", "caps"};
     ASSERT_TRUE(ParseTermOptions(7, elsewhere, options, message, help)) << message;
-    EXPECT_EQ(options.host, "::1");
+    EXPECT_EQ(options.host, "127.0.0.1");
     EXPECT_EQ(options.captureDir, "caps");
 
     const std::vector<std::pair<std::vector<const char*>, std::string>> bad = {
@@ -105,7 +125,14 @@ TEST(TermOptionsTest, PortIsRequiredAndEveryMistakeExplained) {
         {{"term", "--user"}, "missing value after --user"},
         {{"term", "--colour", "red"}, "unknown option --colour\n" + TermUsage()},
         {{"term", "--port", "1", "--bogus"}, "unknown option --bogus\n" + TermUsage()},
-        {{"term", "--port", "1", "--host", ""}, "the host address must not be empty"},
+        {{"term", "--port", "1", "--host", ""}, HostMessage("")},
+        {{"term", "--port", "1", "--host", "localhost"}, HostMessage("localhost")},
+        {{"term", "--port", "1", "--host", "::1"}, HostMessage("::1")},
+        {{"term", "--port", "1", "--host", "127.0.0"}, HostMessage("127.0.0")},
+        {{"term", "--port", "1", "--host", "127.0.0.256"}, HostMessage("127.0.0.256")},
+        {{"term", "--port", "1", "--host", "127.0.0.1."}, HostMessage("127.0.0.1.")},
+        {{"term", "--port", "1", "--pin", kPastedDigest}, PinMessage(kPastedDigest)},
+        {{"term", "--port", "1", "--pin", "ab:cd"}, PinMessage("ab:cd")},
         {{"term", "--user", "u"}, "--port is required\n" + TermUsage()},
         {{"term", "--port", "1", "--password", ""},
          "the user name and the password must not be empty"},
@@ -117,6 +144,37 @@ TEST(TermOptionsTest, PortIsRequiredAndEveryMistakeExplained) {
         EXPECT_FALSE(help);
         EXPECT_EQ(message, expected) << argv[1];
     }
+}
+
+TEST(TermOptionsTest, ACaFileIsCheckedForACertificateBeforeConnecting) {
+    CTempFolder folder("term-ca-file");
+    const std::string missing = folder.Path() + "/missing.pem";
+    EXPECT_EQ(CaFileProblem(missing), "--ca-file: " + missing + " is no regular file");
+    EXPECT_EQ(CaFileProblem(folder.Path()), "--ca-file: " + folder.Path() + " is no regular file");
+
+    const std::string key = folder.Path() + "/key.pem";
+    std::ofstream(key) << "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n";
+    EXPECT_EQ(CaFileProblem(key),
+              "--ca-file: " + key + " holds no PEM certificate (-----BEGIN CERTIFICATE-----)");
+
+    const std::string bundle = folder.Path() + "/ca.pem";
+    std::ofstream(bundle)
+        << "# issuer\n-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n";
+    EXPECT_EQ(CaFileProblem(bundle), "");
+}
+
+TEST(TermOptionsTest, PinsAreTakenInEverySpellingTheLibraryReads) {
+    const std::string hex(64, 'F');
+    std::string colons = "00";
+    for (int i = 1; i < 32; ++i) {
+        colons += ":0a";
+    }
+    EXPECT_EQ(PinProblem(hex), "");
+    EXPECT_EQ(PinProblem(colons), "");
+    EXPECT_EQ(PinProblem(std::string("sha256//") + kBase64Pin + "," + hex), "");
+    EXPECT_EQ(PinProblem(hex + ","), PinMessage(""));
+    EXPECT_EQ(PinProblem(hex.substr(1) + "g"), PinMessage(hex.substr(1) + "g"));
+    EXPECT_EQ(PinProblem(colons.substr(0, 92) + "-0a"), PinMessage(colons.substr(0, 92) + "-0a"));
 }
 
 }  // namespace
